@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's millisecond clock: monotonic, unaffected by changes of the wall clock.
 #pragma once
 
