@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/HostConv.h"
+#include "net/NtripClient.h"
+#include "nmea/NmeaCommand.h"
 #include "nmea/Receiver.h"
 #include "nmea/ReportGpx.h"
 #include "nmea/ReportJson.h"
@@ -51,6 +54,13 @@ constexpr const char* kUsage =
     "  --duration S      seconds to read a live source for (default: until it ends)\n"
     "  --baud N|auto     line speed of a serial device (default 4800); auto tries the\n"
     "                    speeds until sentences with good checksums arrive\n"
+    "  --send SENTENCE   send SENTENCE (\"$\" and the checksum added when missing) to the\n"
+    "                    --source, a serial device or tcp://, before reading it; repeatable\n"
+    "  --ntrip URL       write the corrections of ntrip://[USER:PASSWORD@]HOST[:PORT]/MOUNT\n"
+    "                    (port 2101 by default) to the --source while reading it, sending\n"
+    "                    the receiver's GGA every 10 s when the mountpoint asks for it\n"
+    "  --ntrip-gga WHEN  send the GGA \"asked\" (default), \"always\" or \"never\"\n"
+    "  --ntrip-version N speak NTRIP 1 (HTTP/1.0) or 2 (HTTP/1.1, the default)\n"
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
@@ -83,9 +93,24 @@ struct TManualTimer final : TPollTimer {
   uint32_t Period = TReceiver::kPollMs;
 };
 
+// Moves the corrections on: the caster's bytes written to the receiver, its position to the
+// caster. False, with `error`, when the caster refused or the receiver takes no bytes.
+bool Corrections(TReceiver& receiver, TNtripClient& ntrip, std::string& error) {
+  // Corrections wait in the caster's connection until the receiver can take them.
+  if (!receiver.SourceOpen() || receiver.Source().Connecting()) return true;
+  ntrip.SetGga(receiver.LastGga());
+  std::string bytes;
+  ntrip.Poll(bytes);
+  if (ntrip.State() == TNtripClient::TState::Refused)
+    return (error = ntrip.Config().Text() + ": " + ntrip.LastError()), false;
+  if (!bytes.empty() && !receiver.Send(bytes, error)) return (error = "corrections not written: " + error), false;
+  return true;
+}
+
 // Ticks the receiver's poll until its source ends, `seconds` pass (0: no limit) or a stop signal
 // comes. False, with `error`, when the source cannot be opened or fails on the way.
-bool ReadLive(TReceiver& receiver, const TManualTimer& timer, double seconds, std::string& error) {
+bool ReadLive(TReceiver& receiver, const TManualTimer& timer, double seconds, const std::vector<std::string>& commands,
+              TNtripClient* ntrip, std::string& error) {
   using clock = std::chrono::steady_clock;
   const auto deadline =
       clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
@@ -93,9 +118,14 @@ bool ReadLive(TReceiver& receiver, const TManualTimer& timer, double seconds, st
   const TByteSource& source = receiver.Source();
   if (!receiver.OpenSource()) return (error = source.LastError()), false;
   // Told to end on a loss, the receiver stops its poll timer when the source ends.
+  size_t sent = 0;
   while (!Stop && timeLeft() && timer.Running) {
+    // The commands go out once the connection stands, before anything is read.
+    for (; sent < commands.size() && !source.Connecting(); ++sent)
+      if (!receiver.Send(commands[sent], error)) return (error = "nothing more was sent: " + error), false;
     source.Wait(static_cast<int>(timer.Period));
     receiver.PollTick();
+    if (ntrip && !Corrections(receiver, *ntrip, error)) return false;
   }
   // What was read before the end is handled too, as a file's last bytes are.
   while (timer.Running && receiver.HasUnhandled()) receiver.PollTick();
@@ -121,6 +151,9 @@ int Run(int argc, char** argv) {
   double seconds = 0;
   uint32_t baud = 4800;
   bool autoBaud = false;
+  std::vector<std::string> commands;
+  std::optional<TNtripConfig> ntrip;
+  TNtripConfig ntripOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -160,6 +193,29 @@ int Run(int argc, char** argv) {
         autoBaud = true;
       else if (!v || !ParseNumber(std::string_view(v), baud) || baud < 50 || baud > 4000000)
         return Usage("--baud needs a line speed in bits per second, or auto");
+    } else if (a == "--send") {
+      const char* v = value();
+      std::string sentence, why;
+      if (!v) return Usage("--send needs a sentence, such as PMTK220,1000");
+      if (!FrameCommand(v, sentence, why)) return Usage("--send '" + std::string(v) + "': " + why);
+      commands.push_back(std::move(sentence));
+    } else if (a == "--ntrip") {
+      const char* v = value();
+      std::string why;
+      TNtripConfig c = ntripOptions;
+      if (!v) return Usage("--ntrip needs an address, such as ntrip://user:password@caster:2101/MOUNT");
+      if (!ParseNtripUrl(v, c, why)) return Usage("--ntrip " + why);
+      ntrip = c;
+    } else if (a == "--ntrip-gga") {
+      const char* v = value();
+      const std::string_view w = v ? v : "";
+      if (w != "asked" && w != "always" && w != "never") return Usage("--ntrip-gga takes asked, always or never");
+      ntripOptions.Gga = w == "always" ? TNtripGga::Always : w == "never" ? TNtripGga::Never : TNtripGga::WhenAsked;
+    } else if (a == "--ntrip-version") {
+      const char* v = value();
+      const std::string_view w = v ? v : "";
+      if (w != "1" && w != "2") return Usage("--ntrip-version takes 1 or 2");
+      ntripOptions.Version = w == "1" ? 1 : 2;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option '" + std::string(a) + "'");
     } else if (path) {
@@ -170,6 +226,13 @@ int Run(int argc, char** argv) {
   }
   if (source && path) return Usage("a log FILE and --source exclude each other");
   if (!source && seconds > 0) return Usage("--duration goes with --source");
+  if (!source && !commands.empty()) return Usage("--send goes with --source: a log takes no commands");
+  if (!source && ntrip) return Usage("--ntrip goes with --source: the corrections go to a receiver");
+  if (ntrip) {
+    // The options apply wherever they stand on the line.
+    ntrip->Gga = ntripOptions.Gga;
+    ntrip->Version = ntripOptions.Version;
+  }
   const bool useStdin = !source && (!path || std::string_view(path) == "-");
   const std::string name = source ? std::string(source) : useStdin ? "standard input" : std::string(path);
 
@@ -250,7 +313,15 @@ int Run(int argc, char** argv) {
       }
     }
     std::string error;
-    if (!ReadLive(receiver, pollTimer, seconds, error)) {
+    std::unique_ptr<TNtripClient> corrections;
+    if (ntrip) {
+      corrections = std::make_unique<TNtripClient>();
+      corrections->OnLog = [](const std::string& line) {
+        std::fprintf(stderr, "orvane-nmea: NTRIP: %s\n", line.c_str());
+      };
+      corrections->Start(*ntrip);
+    }
+    if (!ReadLive(receiver, pollTimer, seconds, commands, corrections.get(), error)) {
       std::fprintf(stderr, "orvane-nmea: %s\n", error.c_str());
       status = 1;
     }

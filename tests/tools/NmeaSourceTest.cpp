@@ -215,12 +215,119 @@ TEST_F(NmeaSource, UnreachableSourceAndWrongCommandLines) {
       {{"--duration", "5", "x.log"}, "--duration goes with --source"},
       {{"--source", address, "x.log"}, "exclude each other"},
       {{"--source", address, "--duration", "0"}, "--duration needs a number of seconds"},
+      {{"--send", "PMTK605", "x.log"}, "--send goes with --source"},
+      {{"--source", address, "--send", "PMTK$605"}, "may stand only at the start"},
+      {{"--source", address, "--ntrip", "ntrip://caster"}, "no mountpoint"},
   };
   for (const auto& [args, why] : wrong) {
     const int status = Wait(Start(args, "wrong"));
     EXPECT_NE(status, 0) << why;
     EXPECT_NE(Output("wrong", ".err").find(why), std::string::npos) << Output("wrong", ".err");
   }
+}
+
+TEST_F(NmeaSource, SendWritesTheCommandToTheDeviceAndAListenerSaysItTakesNone) {
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_TRUE(OpenRawPty(master, slave, name));
+  const pid_t pid = Start({"--source", name, "--send", "PMTK220,1000", "--duration", "1"}, "send");
+  ASSERT_TRUE(WaitHeldOpen(pid, name));
+  std::string got;
+  char buf[64];
+  for (int i = 0; i < 100 && got.size() < 18; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20) == 1 && (p.revents & POLLIN))
+      got.append(buf, static_cast<size_t>(read(master, buf, sizeof buf)));
+  }
+  EXPECT_EQ(got, "$PMTK220,1000*1F\r\n");
+  EXPECT_EQ(Wait(pid), 0) << Output("send", ".err");
+  close(master);
+  close(slave);
+
+  const std::string udp = "udp://127.0.0.1:" + std::to_string(FreeLoopbackPort(SOCK_DGRAM));
+  EXPECT_EQ(Wait(Start({"--source", udp, "--send", "PMTK605", "--duration", "1"}, "udp")), 1);
+  EXPECT_NE(Output("udp", ".err").find("only listens for datagrams"), std::string::npos) << Output("udp", ".err");
+}
+
+// RTCM 3 frames with their CRC-24Q, as a base station sends them.
+std::string RtcmFrame(uint16_t type, int n) {
+  std::string f = {'\xD3', 0, 0, static_cast<char>(type >> 4), static_cast<char>((type & 15) << 4)};
+  for (int i = 0; i < 20 + n; ++i) f += static_cast<char>(n * 7 + i);
+  f[2] = static_cast<char>(f.size() - 3);
+  uint32_t crc = 0;
+  for (const char c : f) {
+    crc ^= static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16;
+    for (int b = 0; b < 8; ++b) crc = (crc << 1) ^ ((crc & 0x800000) ? 0x1864CFB : 0);
+  }
+  f += {static_cast<char>(crc >> 16), static_cast<char>(crc >> 8), static_cast<char>(crc)};
+  return f;
+}
+
+TEST_F(NmeaSource, CorrectionsRelayedByStr2strReachTheDeviceIntactAndInOrder) {
+  if (std::string(STR2STR_PATH).empty()) GTEST_SKIP() << "str2str is not installed (Debian's rtklib)";
+  TTcpServer input;
+  std::string error;
+  ASSERT_TRUE(input.Listen("127.0.0.1", 0, error)) << error;
+  const uint16_t casterPort = FreeLoopbackPort();
+  const std::string log = (dir / "str2str.err").string();
+  const pid_t caster = fork();
+  if (caster == 0) {
+    dup2(open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    const std::string in = "tcpcli://127.0.0.1:" + std::to_string(input.Port());
+    const std::string out = "ntripc://user:pass@:" + std::to_string(casterPort) + "/MOUNT";
+    execl(STR2STR_PATH, STR2STR_PATH, "-in", in.c_str(), "-out", out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct TKill {
+    pid_t pid;
+    ~TKill() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } killCaster{caster};
+  for (int i = 0; i < 500 && input.ClientCount() == 0; ++i) input.Poll(10);
+  if (input.ClientCount() == 0) GTEST_SKIP() << "str2str did not start as a caster: " << ReadAll(log);
+
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_TRUE(OpenRawPty(master, slave, name));
+  const std::string url = "ntrip://user:pass@127.0.0.1:" + std::to_string(casterPort) + "/MOUNT";
+  const pid_t pid = Start({"--source", name, "--ntrip", url, "--ntrip-version", "1", "--duration", "8"}, "rtk");
+  // A caster not yet listening is tried again after a few seconds.
+  for (int i = 0; i < 1000 && Output("rtk", ".err").find("connected to") == std::string::npos; ++i)
+    poll(nullptr, 0, 10);
+  ASSERT_NE(Output("rtk", ".err").find("connected to"), std::string::npos) << Output("rtk", ".err");
+
+  std::string sent, got;
+  char buf[4096];
+  for (int n = 0; n < 30; ++n) {
+    const std::string f = RtcmFrame(n % 2 ? 1077 : 1005, n);
+    sent += f;
+    input.Send(f);
+    input.Drain(1000);
+    for (int i = 0; i < 5; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10) == 1 && (p.revents & POLLIN))
+        got.append(buf, static_cast<size_t>(read(master, buf, sizeof buf)));
+    }
+  }
+  for (int i = 0; i < 300 && got.size() < sent.size(); ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) == 1 && (p.revents & POLLIN))
+      got.append(buf, static_cast<size_t>(read(master, buf, sizeof buf)));
+  }
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "the frames did not arrive intact and in order";
+  kill(pid, SIGINT);
+  EXPECT_EQ(Wait(pid), 0) << Output("rtk", ".err");
+
+  // A wrong password is said as such, and ends the run.
+  const std::string wrong = "ntrip://user:wrong@127.0.0.1:" + std::to_string(casterPort) + "/MOUNT";
+  EXPECT_EQ(Wait(Start({"--source", name, "--ntrip", wrong, "--duration", "8"}, "wrong")), 1);
+  EXPECT_NE(Output("wrong", ".err").find("refused the user name or password"), std::string::npos)
+      << Output("wrong", ".err");
+  close(master);
+  close(slave);
 }
 
 }  // namespace
